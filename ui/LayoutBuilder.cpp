@@ -58,6 +58,14 @@ void LayoutBuilder::applyAttributes(Window* w, const pugi::xml_node& node) {
 Window* LayoutBuilder::build(Window* parent, const pugi::xml_node& node) {
     Toolkit* tk = Toolkit::instance();
     const QString tag = QString::fromUtf8(node.name());
+    if (m_depth >= kMaxDepth) {
+        qCWarning(lcUi).noquote() << QStringLiteral(
+                                         "%1: nested deeper than %2 levels; the element is skipped")
+                                         .arg(where(node))
+                                         .arg(kMaxDepth);
+        ++m_errors;
+        return nullptr;
+    }
     Window* w = tk ? tk->factory().create(tag) : nullptr;
     if (!w) {
         qCWarning(lcUi).noquote() << QStringLiteral(
@@ -74,7 +82,9 @@ Window* LayoutBuilder::build(Window* parent, const pugi::xml_node& node) {
             w->setId(named);
         }
     }
+    ++m_depth;
     w->createChildren(node, *this);
+    --m_depth;
     w->onCreate();
     if (!node.attribute("visible") && !node.attribute("show")) {
         w->show();

@@ -11,9 +11,13 @@ class Window;
 
 // Builds controls from layout elements through the object factory. Unknown tags and
 // unknown attributes are reported with the file and the element's line; the element is
-// skipped (its children too), the rest of the layout is built.
+// skipped (its children too), the rest of the layout is built. So is an element nested deeper
+// than kMaxDepth: no layout of ours comes near it, and a damaged file nested a hundred thousand
+// levels deep would otherwise run the builder and the widgets' own recursion out of stack.
 class LayoutBuilder {
 public:
+    static constexpr int kMaxDepth = 64;
+
     // `text` is the layout's source, for line numbers in diagnostics.
     LayoutBuilder(QString origin, QByteArray text);
 
@@ -36,6 +40,7 @@ private:
     QString m_origin;
     QByteArray m_text;
     int m_errors = 0;
+    int m_depth = 0;  // of the element being built, below the layout root
 };
 
 }  // namespace kg::ui

@@ -16,7 +16,12 @@ Menu::Chooser& chooser() {
     return c;
 }
 
-void readItems(const pugi::xml_node& parent, const char* itemTag, std::vector<MenuItem>& out) {
+// Submenus deeper than this are left out: nobody opens the eighth, and a damaged file nested a
+// hundred thousand levels deep would otherwise run the reader out of stack.
+constexpr int kMaxMenuDepth = 8;
+
+void readItems(const pugi::xml_node& parent, const char* itemTag, std::vector<MenuItem>& out,
+               const QString& resource, int depth = 0) {
     Toolkit* tk = Toolkit::instance();
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) {
@@ -37,7 +42,12 @@ void readItems(const pugi::xml_node& parent, const char* itemTag, std::vector<Me
             item.enabled = !c.attribute("disable").as_bool(false);
             item.checkable = !c.attribute("check").empty();
             item.checked = c.attribute("check").as_bool(false);
-            readItems(c, itemTag, item.children);
+            if (depth + 1 < kMaxMenuDepth) {
+                readItems(c, itemTag, item.children, resource, depth + 1);
+            } else if (c.child(itemTag) || c.child("sep")) {
+                qCWarning(lcUi) << "menu" << resource << ": submenus nested deeper than"
+                                << kMaxMenuDepth << "levels are left out";
+            }
         } else {
             continue;
         }
@@ -129,12 +139,12 @@ bool Menu::load(const QString& resource, Kind kind) {
                             << "; a classic menu has <menu>";
             return false;
         }
-        readItems(root, "item", m_items);
+        readItems(root, "item", m_items, resource);
     } else {
         if (std::strcmp(name, "menuRoot") == 0) {
-            readItems(root, "menuItem", m_items);
+            readItems(root, "menuItem", m_items, resource);
         } else if (std::strcmp(name, "menuItem") == 0) {
-            readItems(root, "menuItem", m_items);
+            readItems(root, "menuItem", m_items, resource);
         } else {
             qCWarning(lcUi) << "menu" << resource << "(" << origin << ") has root" << name
                             << "; an extended menu has <menuRoot> or <menuItem>";

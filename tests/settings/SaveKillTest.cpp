@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/settings/SaveKillChecks.h"
 #include "tests/settings/SaveKillFiles.h"
 #include "tests/support/TestFiles.h"
 
@@ -29,14 +30,7 @@ TEST(SaveKill, EveryFileIsTheOldOrTheNewVersionWheneverTheSaveIsKilled) {
     kgtest::TempFolder temp;
     kgtest::SaveKillStores stores([&](const char* name) { return temp.wfile(name); });
     std::vector<SettingsFile> files = stores.files();
-    for (SettingsFile& f : files) {
-        ASSERT_TRUE(f.saveNew()) << f.name;
-        f.newBytes = kgtest::readFile(temp.file(f.name));
-        ASSERT_TRUE(f.saveOld()) << f.name;
-        f.oldBytes = kgtest::readFile(temp.file(f.name));
-        ASSERT_NE(f.oldBytes, f.newBytes) << f.name;
-        ASSERT_FALSE(f.oldBytes.empty());
-    }
+    ASSERT_TRUE(kgtest::recordBothVersions(files, temp));
 
     std::mt19937 rng(20261211u);
     int killedMidSave = 0;
@@ -54,13 +48,7 @@ TEST(SaveKill, EveryFileIsTheOldOrTheNewVersionWheneverTheSaveIsKilled) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         bool midSave = false;
-        for (const SettingsFile& f : files) {
-            const std::string bytes = kgtest::readFile(temp.file(f.name));
-            ASSERT_TRUE(bytes == f.oldBytes || bytes == f.newBytes)
-                << f.name << " after kill " << round << " holds " << bytes.size()
-                << " bytes that are neither version";
-            midSave = midSave || kgtest::exists(temp.file(f.name + ".tmp"));
-        }
+        ASSERT_TRUE(kgtest::eachFileIsOneVersion(files, temp, round, midSave));
         killedMidSave += midSave ? 1 : 0;
     }
     // The kills must have landed inside saves (a temporary file left behind), or the test

@@ -7,6 +7,7 @@
 #include "ui/ComboBox.h"
 #include "ui/Controls.h"
 #include "ui/HostWnd.h"
+#include "ui/LayoutBuilder.h"
 #include "ui/Toolkit.h"
 
 using namespace kg::ui;
@@ -331,4 +332,28 @@ TEST_F(HostWindow, TheTimelineCallsItsHandlersOncePerFrame) {
     EXPECT_EQ(a.frames, 5);
     EXPECT_EQ(b.frames, 2);
     EXPECT_EQ(w.timelineHandlerCount(), 1);
+}
+
+// A layout nested far deeper than any window (a damaged file) is built down to the depth limit
+// and the rest is skipped and said; before the limit the builder and the widgets' own
+// recursion ran out of stack.
+TEST_F(HostWindow, ALayoutNestedBeyondTheDepthLimitIsCutThereAndSaysSo) {
+    constexpr int kLevels = 100000;
+    QByteArray text = "<layout size='10,10'>";
+    text.reserve(kLevels * 17 + 64);
+    for (int i = 0; i < kLevels; ++i) {
+        text += "<window>";
+    }
+    for (int i = 0; i < kLevels; ++i) {
+        text += "</window>";
+    }
+    text += "</layout>";
+    DiagnosticCatcher diag;
+    HostWnd w(QStringLiteral("layout:deep"));
+    EXPECT_FALSE(w.createFromBuffer(text, QStringLiteral("deep.xml")));
+    ASSERT_NE(w.root(), nullptr);
+    EXPECT_EQ(w.root()->findChildren<Window*>().size(), LayoutBuilder::kMaxDepth);
+    EXPECT_TRUE(diag.contains(QStringLiteral("nested deeper than 64 levels")))
+        << diag.messages().join('\n').toStdString();
+    w.destroyWindow();
 }

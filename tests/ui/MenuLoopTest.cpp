@@ -134,3 +134,47 @@ TEST(Menus, ACheckItemShowsTheStateTheProgramGivesIt) {
     EXPECT_FALSE(more.findItem(7)->checked);
     EXPECT_FALSE(more.setChecked(99, true));
 }
+
+// Submenus nested far deeper than anyone opens (a damaged file) are read down to the limit;
+// before it the reader ran out of stack.
+TEST(Menus, SubmenusNestedBeyondTheLimitAreLeftOutAndSaid) {
+    constexpr int kLevels = 100000;
+    QByteArray classic = "<menu>";
+    QByteArray extended = "<menuRoot>";
+    for (int i = 0; i < kLevels; ++i) {
+        classic += "<item id='" + QByteArray::number(i + 1) + "' text='x'>";
+        extended += "<menuItem id='" + QByteArray::number(i + 1) + "' text='x'>";
+    }
+    for (int i = 0; i < kLevels; ++i) {
+        classic += "</item>";
+        extended += "</menuItem>";
+    }
+    classic += "</menu>";
+    extended += "</menuRoot>";
+    TempResources res{{{"uires.idx",
+                        "<resource><smenu><file name='deep' path='deep.xml'/></smenu>"
+                        "<smenuex><file name='deep' path='deepex.xml'/></smenuex>"
+                        "</resource>"},
+                       {"deep.xml", classic},
+                       {"deepex.xml", extended}}};
+    ASSERT_TRUE(res.ok());
+    Toolkit tk;
+    ASSERT_TRUE(tk.resources().openFolder(res.folder()));
+    DiagnosticCatcher diag;
+    Menu menu;
+    ASSERT_TRUE(menu.load(QStringLiteral("smenu:deep")));
+    MenuEx menuEx;
+    ASSERT_TRUE(menuEx.load(QStringLiteral("smenuex:deep")));
+    for (const Menu* m : {static_cast<const Menu*>(&menu), static_cast<const Menu*>(&menuEx)}) {
+        int depth = 0;
+        for (const std::vector<MenuItem>* level = &m->items(); !level->empty();
+             level = &level->front().children) {
+            ++depth;
+        }
+        EXPECT_EQ(depth, 8);
+        EXPECT_NE(m->findItem(8), nullptr);
+        EXPECT_EQ(m->findItem(9), nullptr);
+    }
+    EXPECT_TRUE(diag.contains(QStringLiteral("nested deeper than")))
+        << diag.messages().join('\n').toStdString();
+}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/settings/SaveKillChecks.h"
 #include "tests/settings/SaveKillFiles.h"
 #include "tests/support/TestFiles.h"
 #include "tests/win32/Win32TestSupport.h"
@@ -56,14 +57,7 @@ TEST(SaveKillWin32, EveryFileIsTheOldOrTheNewVersionWheneverTheSaverIsTerminated
         }
         kgtest::SaveKillStores stores([&](const char* name) { return temp.wfile(name); });
         files = stores.files();
-        for (SettingsFile& f : files) {
-            ASSERT_TRUE(f.saveNew()) << f.name;
-            f.newBytes = kgtest::readFile(temp.file(f.name));
-            ASSERT_TRUE(f.saveOld()) << f.name;
-            f.oldBytes = kgtest::readFile(temp.file(f.name));
-            ASSERT_NE(f.oldBytes, f.newBytes) << f.name;
-            ASSERT_FALSE(f.oldBytes.empty());
-        }
+        ASSERT_TRUE(kgtest::recordBothVersions(files, temp));
         for (SettingsFile& f : files) {
             f.saveOld = f.saveNew = {};
         }
@@ -105,13 +99,7 @@ TEST(SaveKillWin32, EveryFileIsTheOldOrTheNewVersionWheneverTheSaverIsTerminated
         CloseHandle(process.hProcess);
         ASSERT_EQ(code, 9u) << "the saving process ended by itself (round " << round << ")";
         bool midSave = false;
-        for (const SettingsFile& f : files) {
-            const std::string bytes = kgtest::readFile(temp.file(f.name));
-            ASSERT_TRUE(bytes == f.oldBytes || bytes == f.newBytes)
-                << f.name << " after kill " << round << " holds " << bytes.size()
-                << " bytes that are neither version";
-            midSave = midSave || kgtest::exists(temp.file(f.name + ".tmp"));
-        }
+        ASSERT_TRUE(kgtest::eachFileIsOneVersion(files, temp, round, midSave));
         killedMidSave += midSave ? 1 : 0;
     }
     CloseHandle(started);
