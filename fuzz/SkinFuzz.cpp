@@ -7,9 +7,12 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -72,7 +75,18 @@ bool knownKind(const char* tag) {
 void drawAll(const kg::ui::Skin& skin, QPainter& p) {
     const QRect rects[] = {QRect(0, 0, 64, 48), QRect(5, 5, 3, 2), QRect(10, 10, 0, 0),
                            QRect(-20, -10, 200, 100)};
-    for (int state = -1; state <= skin.stateCount(); ++state) {
+    // The first states, the last one and those beyond: a strip may claim two billion states,
+    // and drawing each of them would only time the fuzzer out.
+    const int count = skin.stateCount();
+    std::vector<int> states;
+    for (int state = -1; state <= std::min(count, 8); ++state) {
+        states.push_back(state);
+    }
+    if (count > 8) {
+        states.insert(states.end(), {count - 1, count});
+    }
+    states.push_back(std::numeric_limits<int>::max());
+    for (const int state : states) {
         for (const QRect& r : rects) {
             skin.draw(p, r, state);
             skin.drawPart(p, r, QRect(2, 1, 6, 4), state);
