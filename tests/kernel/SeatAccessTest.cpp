@@ -82,9 +82,7 @@ bool setOurRules(bool installed) {
     return installed ? ::rename(kRulesAway, kRules) == 0 : ::rename(kRules, kRulesAway) == 0;
 }
 
-// udev applies its rules again to the nodes capture and lighting open. The ping returns once
-// udevd has handled the reload: without it, the first event of the trigger was seen handled
-// with the rules from before (a hidraw node got the ACL with our rules moved away).
+// udev applies its rules again to the nodes capture and lighting open.
 bool reapplyRules() {
     return kgtest::run(
         "udevadm control --reload && udevadm control --ping && "
@@ -212,12 +210,18 @@ TEST_P(SeatAccess, CaptureAndLightingFollowTheSeat) {
     ASSERT_TRUE(setSeat(0));
     ASSERT_TRUE(reapplyRules());
     ASSERT_TRUE(setOurRules(c.ourRules));
-    ASSERT_TRUE(setSeat(c.seatUser));
-    ASSERT_TRUE(reapplyRules());
-    if (!c.ourRules) {
-        // The keyboard as a system without our rules sees it plugged in. A change event is not
-        // enough: udev keeps the tags a node was given at its "add" (TAGS=:uaccess:), and the
-        // hidraw nodes got the seat user's ACL again with our rules moved away.
+    if (c.ourRules) {
+        ASSERT_TRUE(setSeat(c.seatUser));
+        ASSERT_TRUE(reapplyRules());
+    } else {
+        // A system without our rules where the user has logged in: the nodes never carried our
+        // tag when the seat's user came. Here they did; udev keeps the tags a node got at its
+        // "add" (TAGS=:uaccess:), and a change event with the seat's user active gave /dev/uinput
+        // or the hidraw nodes the ACL again with our rules moved away (not every run). So the
+        // rules go away while nobody is active on the seat, and the keyboard is plugged in
+        // again after the user came.
+        ASSERT_TRUE(reapplyRules());
+        ASSERT_TRUE(setSeat(c.seatUser));
         ASSERT_TRUE(gadget.unplug());
         ASSERT_TRUE(gadget.plug());
     }
