@@ -84,10 +84,12 @@ bool setOurRules(bool installed) {
 
 // udev applies its rules again to the nodes capture and lighting open.
 bool reapplyRules() {
-    return kgtest::run(
-        "udevadm control --reload && udevadm control --ping && "
-        "udevadm trigger --action=change --subsystem-match=input "
-        "--subsystem-match=hidraw --subsystem-match=misc && udevadm settle --timeout=60");
+    // udevadm's control connection was seen to break ("Failed to wait for daemon to reply:
+    // Broken pipe") while udevd handled an earlier reload; the request is asked again then.
+    return kgtest::run("udevadm control --reload || (sleep 1; udevadm control --reload)") &&
+           kgtest::run(
+               "udevadm trigger --action=change --subsystem-match=input "
+               "--subsystem-match=hidraw --subsystem-match=misc && udevadm settle --timeout=60");
 }
 
 // What udev recorded for `node`: its tags (for a failure's message).
