@@ -22,6 +22,10 @@ unsigned bitOf(std::uint16_t code) {
 
 }  // namespace
 
+bool EmergencyChord::isChordKey(std::uint16_t code) noexcept {
+    return bitOf(code) != 0;
+}
+
 bool EmergencyChord::update(std::uint16_t code, std::int32_t value) noexcept {
     const unsigned bit = bitOf(code);
     if (bit == 0 || value == 2) {
@@ -32,6 +36,20 @@ bool EmergencyChord::update(std::uint16_t code, std::int32_t value) noexcept {
         return false;
     }
     m_down |= bit;
+    return fireIfComplete();
+}
+
+bool EmergencyChord::resync(const KeySet& held) noexcept {
+    m_down = 0;
+    for (std::uint16_t code : {KEY_BACKSPACE, KEY_ESC, KEY_ENTER, KEY_KPENTER}) {
+        if (held.test(code)) {
+            m_down |= bitOf(code);
+        }
+    }
+    return fireIfComplete();
+}
+
+bool EmergencyChord::fireIfComplete() noexcept {
     if (m_down == 7u && !m_fired) {
         m_fired = true;
         return true;

@@ -422,9 +422,16 @@ bool EvdevCapture::readDevice(int fd) noexcept {
 
 bool EvdevCapture::handle(const input_event& in) noexcept {
     if (in.type == EV_SYN) {
+        if (in.code == SYN_DROPPED) {
+            return resyncAfterDrop();
+        }
         return true;  // every event we write carries its own report
     }
-    if (in.type == EV_KEY && m_chord.update(in.code, in.value)) {
+    // A chord key's event (its repeats too) also asks the kernel what is held now: the chord's
+    // last press may be queued far behind, or lost, while we are behind.
+    if (in.type == EV_KEY &&
+        (m_chord.update(in.code, in.value) ||
+         (EmergencyChord::isChordKey(in.code) && m_chord.resync(keysHeldNow())))) {
         emergencyRelease();
         return false;
     }
@@ -438,6 +445,43 @@ bool EvdevCapture::handle(const input_event& in) noexcept {
     const auto time_ms =
         static_cast<std::uint32_t>(in.input_event_sec * 1000 + in.input_event_usec / 1000);
     deliver(in.code, in.value, time_ms);
+    return true;
+}
+
+// The keys down on the keyboards we hold, as the kernel keeps them: up to date however far
+// behind our reading of their events is.
+VirtualKeyboard::KeySet EvdevCapture::keysHeldNow() const noexcept {
+    VirtualKeyboard::KeySet held;
+    for (const auto& [node, fd] : m_devices) {
+        unsigned char bits[KEY_MAX / 8 + 1] = {};
+        if (ioctl(fd, EVIOCGKEY(sizeof bits), bits) < 0) {
+            continue;
+        }
+        for (std::size_t code = 0; code < held.size() && code / 8 < sizeof bits; ++code) {
+            if ((bits[code / 8] & (1u << (code % 8))) != 0) {
+                held.set(code);
+            }
+        }
+    }
+    return held;
+}
+
+// We read too slowly and the kernel dropped the events it had queued for us: presses and
+// releases are lost. Take what is held from the kernel instead; a key whose release was lost
+// goes up on the virtual keyboard, or the desktop would repeat it for good.
+bool EvdevCapture::resyncAfterDrop() noexcept {
+    const VirtualKeyboard::KeySet held = keysHeldNow();
+    if (m_chord.resync(held)) {
+        emergencyRelease();
+        return false;
+    }
+    if (!m_dropReported) {
+        m_dropReported = true;
+        diagnostic("key events were lost (the reader fell behind): the held keys are read again");
+    }
+    m_heldOnKeyboards = held;
+    std::erase_if(m_passedDown, [&](std::uint16_t code) { return !held.test(code); });
+    m_keyboard.releaseAllBut(held);
     return true;
 }
 

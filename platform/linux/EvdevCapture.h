@@ -75,6 +75,8 @@ private:
     void readLoop() noexcept;
     bool readDevice(int fd) noexcept;
     bool handle(const ::input_event& in) noexcept;
+    VirtualKeyboard::KeySet keysHeldNow() const noexcept;
+    bool resyncAfterDrop() noexcept;
     void deliver(std::uint16_t code, std::int32_t value, std::uint32_t time_ms) noexcept;
     void emergencyRelease() noexcept;
     void releaseDevices() noexcept;
@@ -99,6 +101,7 @@ private:
     VirtualKeyboard::KeySet m_heldOnKeyboards;  // keys down on the grabbed keyboards now
     EmergencyChord m_chord;
     bool m_stallReported = false;
+    bool m_dropReported = false;
 
     // UI thread only.
     Current m_current;

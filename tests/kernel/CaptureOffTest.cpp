@@ -5,12 +5,13 @@
 #include <linux/input.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "tests/kernel/EvdevNode.h"
 #include "tests/kernel/KernelGuest.h"
 #include "tests/kernel/SharedGadget.h"
+#include "tests/kernel/UserProcess.h"
 
 namespace {
 
@@ -39,34 +41,7 @@ std::intptr_t passingProc(int, std::uintptr_t, std::intptr_t record) noexcept {
 // about how it ended.
 template <typename Body>
 std::string asNobody(Body body) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
-        return "no pipe";
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            _exit(2);
-        }
-        const std::string text = body();
-        (void)!::write(pipeFds[1], text.data(), text.size());
-        _exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string out;
-    char buffer[512];
-    ssize_t got;
-    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-        out.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return "child failed, status " + std::to_string(status);
-    }
-    return out;
+    return kgtest::runAs(65534, [&] { return std::string(body()); });
 }
 
 // installHook in a fresh capture; "on" or the reason it gives.
@@ -160,19 +135,71 @@ TEST(EmergencyChord, LetsGoOfEveryKeyboardUntilRestart) {
     EXPECT_FALSE(own.grabbedByOther());
     EXPECT_TRUE(capture.heldNodes().empty());
     EXPECT_TRUE(out.keysDown().empty()) << "the virtual keyboard left a key down";
-    EXPECT_EQ(g_keys, (std::vector<int>{0x08, 0x1B})) << "Enter completed the chord";
+    // Backspace, then Escape; on a loaded machine Backspace may auto-repeat in between, and the
+    // chord may be found complete before Escape's press is handled. Enter completes the chord.
+    std::vector<int> distinct = g_keys;
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    if (distinct.size() == 1) {
+        EXPECT_EQ(distinct, (std::vector<int>{0x08})) << "Enter completed the chord";
+    } else {
+        EXPECT_EQ(distinct, (std::vector<int>{0x08, 0x1B})) << "Enter completed the chord";
+    }
 
     // The keyboard's keys now reach the desktop directly, and capture stays off.
+    const std::size_t keysBefore = g_keys.size();
     own.drain();
     ASSERT_TRUE(gadget.sendKeys(0, {}));
     ASSERT_TRUE(gadget.tapKey(0x04));
     pump(capture, 100);
     const auto keys = own.readKeys(10, 300);
     EXPECT_NE(std::find(keys.begin(), keys.end(), kgtest::KeyStroke{KEY_A, 1}), keys.end());
-    EXPECT_EQ(g_keys.size(), 2u);
+    EXPECT_EQ(g_keys.size(), keysBefore) << "a key reached the hook after the chord";
     capture.removeHook();
     EXPECT_FALSE(capture.installHook(passingProc, true, nullptr, 0));
     EXPECT_NE(capture.captureOffReason().find("until KeyGlow is restarted"), std::string::npos);
+}
+
+// A UI thread that answers each key slowly (within the deadline: a window busy painting) while
+// Backspace auto-repeats: the reader falls far behind the keyboard, the kernel's queue for it
+// overflows and drops what it held, the chord's last presses among them. The chord must still
+// let go, and soon.
+std::intptr_t slowProc(int code, std::uintptr_t message, std::intptr_t record) noexcept {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    return passingProc(code, message, record);
+}
+
+TEST(EmergencyChord, LetsGoWhileTheReaderIsFarBehind) {
+    KG_REQUIRE_GADGET(gadget);
+    VirtualKeyboard keyboard("/dev/uinput", kTestKeyboard);
+    EvdevCapture capture(keyboard);
+    g_keys.clear();
+    ASSERT_TRUE(capture.installHook(slowProc, true, nullptr, 0));
+    kgtest::EvdevNode own(gadget.keyboardEventNode());
+    ASSERT_TRUE(own.grabbedByOther());
+    kgtest::EvdevNode out(kgtest::eventNodeNamed(kTestKeyboard));
+    ASSERT_TRUE(out.isOpen());
+
+    // Two seconds of Backspace: some 50 repeats, each waiting 150 ms for the UI thread.
+    ASSERT_TRUE(gadget.sendKeys(0, {0x2A}));
+    pump(capture, 2000);
+    ASSERT_TRUE(gadget.sendKeys(0, {0x2A, 0x29, 0x28}));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 50 && capture.captureOffReason().empty(); ++i) {
+        pump(capture, 100);
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+    std::printf("the chord behind %zu keys handled: let go after %lld ms\n", g_keys.size(),
+                static_cast<long long>(waited));
+    EXPECT_NE(capture.captureOffReason().find("Backspace + Escape + Enter"), std::string::npos)
+        << capture.captureOffReason();
+    EXPECT_FALSE(own.grabbedByOther());
+    EXPECT_TRUE(capture.heldNodes().empty());
+    EXPECT_TRUE(out.keysDown().empty()) << "the virtual keyboard left a key down";
+    EXPECT_EQ(std::count(g_keys.begin(), g_keys.end(), 0x0D), 0) << "Enter reached the hook";
+    ASSERT_TRUE(gadget.sendKeys(0, {}));
+    pump(capture, 100);
 }
 
 }  // namespace

@@ -126,6 +126,81 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Chord, testing::ValuesIn(kChordCases),
                              return std::string(p.param.name);
                          });
 
+// Events, and between them the keys the kernel reports held (a resync: after a drop of queued
+// events, or on a chord key's event while the reader is behind).
+struct ResyncCase {
+    const char* name;
+    std::vector<std::pair<std::uint16_t, std::int32_t>> events;  // a value of -1: a resync
+    std::vector<std::vector<std::uint16_t>> held;                // one set per resync
+    int firesAt;
+};
+
+const ResyncCase kResyncCases[] = {
+    // The last press was dropped with the queue, and the repeats that follow do not press.
+    {"LostLastPressFoundInTheState",
+     {{KEY_BACKSPACE, 1}, {KEY_ESC, 1}, {0, -1}, {KEY_ENTER, 2}},
+     {{KEY_BACKSPACE, KEY_ESC, KEY_ENTER}},
+     2},
+    // Behind a queue of Backspace repeats: the state already has the other two.
+    {"StateAheadOfTheEvents",
+     {{KEY_BACKSPACE, 1}, {KEY_BACKSPACE, 2}, {0, -1}},
+     {{KEY_BACKSPACE, KEY_ESC, KEY_KPENTER}},
+     2},
+    // A release lost in a drop must not leave its key held for the chord.
+    {"LostReleaseClearedByTheState",
+     {{KEY_BACKSPACE, 1}, {KEY_ESC, 1}, {0, -1}, {KEY_ENTER, 1}},
+     {{KEY_ESC}},
+     -1},
+    {"StateWithTwoKeysOnly", {{0, -1}}, {{KEY_BACKSPACE, KEY_ENTER, KEY_A}}, -1},
+    {"StateOnlyOnce",
+     {{KEY_BACKSPACE, 1}, {KEY_ESC, 1}, {KEY_ENTER, 1}, {0, -1}},
+     {{KEY_BACKSPACE, KEY_ESC, KEY_ENTER}},
+     2},
+};
+
+class ChordResync : public testing::TestWithParam<ResyncCase> {};
+
+TEST_P(ChordResync, TheKernelsStateCompletesOrClearsTheChord) {
+    const ResyncCase& c = GetParam();
+    EmergencyChord chord;
+    int firedAt = -1;
+    int fires = 0;
+    std::size_t nextHeld = 0;
+    for (std::size_t i = 0; i < c.events.size(); ++i) {
+        bool fired = false;
+        if (c.events[i].second == -1) {
+            ASSERT_LT(nextHeld, c.held.size());
+            EmergencyChord::KeySet held;
+            for (std::uint16_t code : c.held[nextHeld++]) {
+                held.set(code);
+            }
+            fired = chord.resync(held);
+        } else {
+            fired = chord.update(c.events[i].first, c.events[i].second);
+        }
+        if (fired) {
+            ++fires;
+            firedAt = static_cast<int>(i);
+        }
+    }
+    EXPECT_EQ(firedAt, c.firesAt);
+    EXPECT_LE(fires, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ChordResync, testing::ValuesIn(kResyncCases),
+                         [](const testing::TestParamInfo<ResyncCase>& p) {
+                             return std::string(p.param.name);
+                         });
+
+TEST(Chord, OnlyTheChordsKeysCount) {
+    for (std::uint16_t code : {KEY_BACKSPACE, KEY_ESC, KEY_ENTER, KEY_KPENTER}) {
+        EXPECT_TRUE(EmergencyChord::isChordKey(code)) << code;
+    }
+    for (std::uint16_t code : {KEY_A, KEY_SPACE, KEY_DELETE, KEY_LEFTSHIFT}) {
+        EXPECT_FALSE(EmergencyChord::isChordKey(code)) << code;
+    }
+}
+
 struct SplitCase {
     const char* name;
     const char* text;
