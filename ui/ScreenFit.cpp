@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/ShrunkPainting.h"
 #include "ui/UiLog.h"
 
 namespace kg::ui {
@@ -43,10 +44,7 @@ double ScreenFit::shrinkFactor(const QSize& frameSize, const QRect& area) {
 
 double ScreenFit::shrinkScreenToFit(QScreen& screen, const QSize& frameSize) {
     const QRect area = screen.availableGeometry();
-    // Qt paints no window at fewer device pixels than layout pixels (its painter never scales
-    // below 1): a screen at 100 % cannot show the windows smaller.
-    const double f =
-        std::max(shrinkFactor(frameSize, area), 1.0 / std::max(1.0, screen.devicePixelRatio()));
+    const double f = shrinkFactor(frameSize, area);
     if (f >= 1.0) {
         return 1.0;
     }
@@ -55,6 +53,8 @@ double ScreenFit::shrinkScreenToFit(QScreen& screen, const QSize& frameSize) {
     const double global = QHighDpiScaling::factor(static_cast<const QScreen*>(nullptr));
     const double current = QHighDpiScaling::factor(&screen);
     QHighDpiScaling::setScreenFactor(&screen, current / (global > 0.0 ? global : 1.0) * f);
+    // Below one device pixel per layout pixel Qt's painter does not follow.
+    ShrunkPainting::install();
     qCInfo(lcUi).noquote() << QStringLiteral(
                                   "a %1x%2 window does not fit the %3x%4 available on screen "
                                   "%5: the windows there show at %6 % of their size")

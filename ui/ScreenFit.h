@@ -13,9 +13,8 @@ namespace kg::ui {
 // on a small screen or with a large text scaling the main window would not fit and its title
 // bar could end up out of reach. Then every window of the program on that screen is shown
 // smaller by the same factor (pictures, texts and the mouse with it), so the window keeps its
-// proportions and fits the screen's available area. Where even that does not make it fit (a
-// screen at 100 % smaller than the layout), the window is placed with its top-left corner, its
-// title and the start of its title bar on screen.
+// proportions and fits the screen's available area, below 100 % too (a 1024x768 screen is
+// smaller than the layout; ShrunkPainting paints there).
 class ScreenFit {
 public:
     // The screen a window opens on: the one under the mouse pointer, else the primary screen.
@@ -26,8 +25,7 @@ public:
     static double shrinkFactor(const QSize& frameSize, const QRect& area);
 
     // Shows the program's windows on `screen` smaller by shrinkFactor when a window with this
-    // frame does not fit its available area, though never at fewer device pixels than layout
-    // pixels (a scaled screen shrinks at most to 100 %). Returns the factor applied (1: none).
+    // frame does not fit its available area. Returns the factor applied (1: none).
     static double shrinkScreenToFit(QScreen& screen, const QSize& frameSize);
 
     // The top-left that puts a frame of frameSize centred on `centre`, moved as little as

@@ -1,12 +1,21 @@
 // The main window, the key assignment editor and a message box on a 1280x800 screen at 100 %,
-// 125 % and 150 % scaling (too small for the layout at the last two) and on a 1024x768 one.
-// Each window must lie inside the available area of the screen it opens on, title bar included.
+// 125 % and 150 % scaling (too small for the layout at the last two) and on a 1024x768 one (too
+// small at 100 %). Each window must lie inside the available area of the screen it opens on,
+// title bar included.
 #include <gtest/gtest.h>
 
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <qpa/qplatformbackingstore.h>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
+#include <QBackingStore>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -42,6 +51,22 @@ QScreen* screenNamed(const char* name) {
     return nullptr;
 }
 
+// The mean difference of the colour channels of two images of one size (0 to 255).
+double meanDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) {
+        return 255.0;
+    }
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
 QString describe(const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
@@ -63,32 +88,85 @@ struct ScreenCase {
 };
 
 const ScreenCase kCases[] = {
+    {"1024x768", 1.0, true},
     {"at100", 1.0, false},
     {"at125", 1.25, true},
     {"at150", 1.5, true},
 };
 
-// A screen at 100 % smaller than the layout: Qt cannot paint the window smaller than its layout
-// there, so it opens at its size with its left edge, title and title bar on screen.
-TEST(ScreenFit, OnAScreenSmallerThanTheLayoutTheTitleBarStartsOnScreen) {
+// A screen at 100 % smaller than the layout: the windows there show below 100 %. The whole
+// window lies on the screen, the close button is drawn where the screen shows it and a click
+// there, in the screen's own pixels, reaches it.
+TEST(ScreenFit, OnAScreenSmallerThanTheLayoutTheWindowShowsSmallerAndTheCloseButtonWorks) {
     StartupHarness h;
     Placement main;
-    QRect area, caption;
+    QRect area, nativeScreen, nativeButton, nativeWindow;
+    QSize layoutSize;
+    double drawnDifference = -1, buttonContrast = -1;
+    bool closed = false;
     h.run([&](Startup&, CMainDlg& w) {
         QApplication::processEvents();
         main = placementOf(w);
-        caption = w.captionRect().translated(w.mapToGlobal(QPoint(0, 0)));
-        area = QGuiApplication::primaryScreen()->availableGeometry();
+        layoutSize = w.size();
+        QScreen* screen = w.screen();
+        ASSERT_NE(screen, nullptr);
+        area = screen->availableGeometry();
+        nativeScreen = screen->handle()->geometry();
+        auto* button = w.findChildByName(QStringLiteral("btn_close"));
+        ASSERT_NE(button, nullptr);
+        QWindow* window = w.windowHandle();
+        ASSERT_NE(window, nullptr);
+        nativeWindow = window->handle()->geometry();
+        const QRect inWindow(button->mapTo(&w, QPoint(0, 0)), button->size());
+        const QRect inBackingStore = QHighDpi::toNativePixels(inWindow, window);
+        nativeButton = inBackingStore.translated(nativeWindow.topLeft());
+
+        // What the window shows at the button against the window drawn at its layout size,
+        // brought to the size the screen shows it at.
+        const QImage shown = w.backingStore()
+                                 ->handle()
+                                 ->toImage()
+                                 .copy(inBackingStore)
+                                 .convertToFormat(QImage::Format_RGB32);
+        QImage layout(w.size(), QImage::Format_RGB32);
+        w.render(&layout);
+        const QImage drawn =
+            layout.copy(inWindow)
+                .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32);
+        drawnDifference = meanDifference(shown, drawn);
+        buttonContrast = meanDifference(drawn, drawn.copy(0, 0, 1, 1).scaled(drawn.size()));
+
+        const QPointF local = QPointF(inBackingStore.center()) + QPointF(0.5, 0.5);
+        const QPointF global = local + QPointF(nativeWindow.topLeft());
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                window, local, global,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                type);
+        }
+        QApplication::processEvents();
+        closed = w.isDestroyed();
         StartupHarness::quit(0);
     });
     EXPECT_EQ(main.screen, QStringLiteral("1024x768"));
-    // Its left edge on the screen's, its height inside.
-    EXPECT_EQ(main.frame.left(), area.left())
-        << describe(main.frame).toStdString() << " on " << describe(area).toStdString();
-    EXPECT_GE(main.frame.top(), area.top());
-    EXPECT_LE(main.frame.bottom(), area.bottom());
-    EXPECT_TRUE(area.contains(caption.topLeft()) && area.contains(caption.bottomLeft()));
-    EXPECT_DOUBLE_EQ(main.scale, 1.0);
+    EXPECT_EQ(layoutSize, QSize(1100, 680));
+    EXPECT_LT(main.scale, 1.0);
+    EXPECT_TRUE(area.contains(main.frame))
+        << describe(main.frame).toStdString() << " outside " << describe(area).toStdString();
+    EXPECT_TRUE(nativeScreen.contains(nativeWindow))
+        << describe(nativeWindow).toStdString() << " outside "
+        << describe(nativeScreen).toStdString();
+    EXPECT_TRUE(nativeScreen.contains(nativeButton))
+        << describe(nativeButton).toStdString() << " outside "
+        << describe(nativeScreen).toStdString();
+    // The button has a picture of its own, and the window shows it (a scaled copy differs a
+    // little).
+    EXPECT_GT(buttonContrast, 3.0);
+    EXPECT_GE(drawnDifference, 0.0);
+    EXPECT_LT(drawnDifference, buttonContrast / 3.0)
+        << "shown and drawn differ by " << drawnDifference << ", the button by " << buttonContrast;
+    EXPECT_TRUE(closed);
 }
 
 class ScreenFitOnScreen : public ::testing::TestWithParam<ScreenCase> {};
