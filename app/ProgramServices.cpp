@@ -21,9 +21,18 @@ platform::emulator::KeyStream& emulatorKeyStream() {
     return *stream;
 }
 
+// KEYGLOW_EMULATOR_HOOK=system: the emulated keyboard, but the keys come from the system's own
+// key capture and go out through its key output, so that keys sent to the system from outside
+// reach the program's hook as a user's keys do.
+bool systemKeysRequested() {
+    const char* hook = std::getenv("KEYGLOW_EMULATOR_HOOK");
+    return hook != nullptr && std::strcmp(hook, "system") == 0;
+}
+
 }  // namespace
 
-ProgramServices::ProgramServices(bool emulated) : m_emulated(emulated) {}
+ProgramServices::ProgramServices(bool emulated)
+    : m_emulated(emulated), m_systemKeys(!emulated || systemKeysRequested()) {}
 
 ProgramServices::~ProgramServices() {
     stopKeyScript();
@@ -31,7 +40,7 @@ ProgramServices::~ProgramServices() {
 
 void ProgramServices::selectKeyInput() const {
     // The emulated key stream delivers only what a test or a script offers it.
-    if (m_emulated) {
+    if (!m_systemKeys) {
         KeyboardHook::setKeyInput(&emulatorKeyStream());
         const char* log = std::getenv("KEYGLOW_EMULATOR_LOG");
         emulatorKeyStream().openLogFile(log != nullptr ? log : "");
@@ -45,7 +54,8 @@ void ProgramServices::selectKeyInput() const {
 
 void ProgramServices::startKeyScript() {
     const char* path = std::getenv("KEYGLOW_EMULATOR_KEYS");
-    if (!m_emulated || path == nullptr || *path == '\0' || m_keyScript) {
+    // The script plays the emulated key stream, which has no hook with the system's keys.
+    if (m_systemKeys || path == nullptr || *path == '\0' || m_keyScript) {
         return;
     }
     m_keyScript = std::make_unique<platform::emulator::KeyScript>(emulatorKeyStream(), path);
@@ -64,7 +74,7 @@ MainDlgServices ProgramServices::windowServices(std::wstring singleInstanceName)
     if (m_emulated) {
         m_keyboard = std::make_unique<platform::EmulatedKeyboard>();
         services.hid = m_keyboard.get();
-        services.keyOutput = &emulatorKeyStream();
+        services.keyOutput = m_systemKeys ? &platform::systemKeyOutput() : &emulatorKeyStream();
         services.notifier = std::make_unique<platform::EmulatorDeviceNotifier>(*m_keyboard);
     } else {
         services.hid = &platform::systemHidBackend();

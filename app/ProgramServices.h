@@ -29,6 +29,8 @@ public:
     // Points the keyboard hook at the key source; before the hook is installed. With the
     // emulator, what the program types, lets pass, starts and locks is appended to
     // KEYGLOW_EMULATOR_LOG as well, and KEYGLOW_EMULATOR_CAPTURE=off refuses key capture.
+    // KEYGLOW_EMULATOR_HOOK=system keeps the system's key capture and output with the emulated
+    // keyboard.
     void selectKeyInput() const;
 
     // With the emulator and KEYGLOW_EMULATOR_KEYS naming a file or a named pipe: starts
@@ -47,6 +49,9 @@ public:
 
 private:
     bool m_emulated;
+    // The system's key capture and output, also with the emulated keyboard when
+    // KEYGLOW_EMULATOR_HOOK=system.
+    bool m_systemKeys;
     std::unique_ptr<platform::EmulatedKeyboard> m_keyboard;
     std::unique_ptr<platform::emulator::KeyScript> m_keyScript;
     std::unique_ptr<EventPump> m_keyScriptPump;
